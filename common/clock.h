@@ -1,0 +1,17 @@
+#pragma once
+
+namespace qv {
+
+struct LocalTime {
+    int year = 0;    // four digits
+    int month = 0;   // 1 to 12
+    int day = 0;     // 1 to 31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The system date and time, or the moment QUORVANT_TODAY names (the clock then stands still).
+LocalTime now();
+
+}  // namespace qv
