@@ -20,8 +20,23 @@ function(qv_add_tool program)
   endif()
   add_executable(${program} main.cpp)
   target_link_libraries(${program} PRIVATE ${job})
+  qv_link_runtime_in(${program})
   install(TARGETS ${program} RUNTIME DESTINATION bin)
   qv_add_tests(${folder} ${job})
+endfunction()
+
+# qv_link_runtime_in(PROGRAM): the daily chain starts the console tools many
+# times a day for runs of a few milliseconds; with the C++ runtime linked in, a
+# start loads no libstdc++ and libgcc_s (their relocations are a third of the
+# dynamic loader's work), and without a library search path (the tools need no
+# shared library of the suite's own) the loader looks for libc in no other
+# folder first. The sanitizer builds keep the shared runtime their own
+# libraries expect.
+function(qv_link_runtime_in program)
+  if(NOT QV_SANITIZE)
+    target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
+    set_target_properties(${program} PROPERTIES SKIP_BUILD_RPATH ON INSTALL_RPATH "")
+  endif()
 endfunction()
 
 # qv_add_tests(FOLDER LIBRARY...) turns tests/*.cpp of the current folder into one
