@@ -39,6 +39,8 @@ inline constexpr std::string_view clc_folder = "\\QUORVANT\\CLC\\";
 inline constexpr std::string_view cot_folder = "\\QUORVANT\\COT\\";
 inline constexpr std::string_view idx_folder = "\\QUORVANT\\IDX\\";
 inline constexpr std::string_view clc_work_file = "\\QUORVANT\\CLC\\TEMP_CLC.QVT";
+// The merge's second work file, so that it seldom cuts one (ReusedWorkFiles).
+inline constexpr std::string_view clc_second_work_file = "\\QUORVANT\\CLC\\TEMP_CL2.QVT";
 inline constexpr std::string_view cot_work_file = "\\QUORVANT\\COT\\TEMP_COT.QVT";
 inline constexpr std::string_view idx_work_file = "\\QUORVANT\\IDX\\TEMP_IDX.QVT";
 // The converter's output folder.

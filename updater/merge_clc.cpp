@@ -22,7 +22,6 @@ namespace qv::updater {
 
 namespace {
 
-constexpr std::string_view work_file_path = install::clc_work_file;
 constexpr std::size_t io_chunk = 256 * 1024;
 
 // Records of a daily update older than the update's day by more than this many
@@ -494,8 +493,8 @@ int merge_clc(UpdaterState& state, std::string_view name, const ClcMergeOptions&
     UpdateRecordReader reader(*source, DatabaseKind::clc);
     std::vector<std::uint8_t> input;
     std::vector<std::uint8_t> output;
-    // One work file serves every commodity of the update and goes at the end.
-    const WorkFileRemoval remove_work_file(work_file_path);
+    // Two work files serve every commodity of the update and go at the end.
+    const ReusedWorkFiles work_files{install::clc_work_file, install::clc_second_work_file};
 
     for (;;) {
         // The next commodity that is in the table and has a CLC file; lines of
@@ -531,7 +530,7 @@ int merge_clc(UpdaterState& state, std::string_view name, const ClcMergeOptions&
             }
             master.set_width(header.bytes);
 
-            WorkFile work(work_file_path, clc_file_name(tag), WorkFileMode::reuse);
+            WorkFile work = work_files.open_for(clc_file_name(tag));
             // The merge syncs the disk before the update file's done name.
             work.write_ahead();
             if (!work.is_open()) {

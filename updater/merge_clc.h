@@ -1,9 +1,10 @@
 #pragma once
 
 // Merging one CLC update file into the CLC database: every commodity's update
-// lines go into its \QUORVANT\CLC\xx_CLC.QVT, which is rewritten through the
-// work file \QUORVANT\CLC\TEMP_CLC.QVT and replaced by renaming the flushed
-// work file over it, so that the old or the new file is always whole.
+// lines go into its \QUORVANT\CLC\xx_CLC.QVT, which is rewritten through a
+// work file (\QUORVANT\CLC\TEMP_CLC.QVT or TEMP_CL2.QVT) and replaced by
+// exchanging the flushed work file with it, so that the old or the new file is
+// always whole.
 
 #include <string_view>
 

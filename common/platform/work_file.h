@@ -2,7 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
+#include <list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -70,6 +74,29 @@ public:
 
 private:
     std::filesystem::path work_;
+};
+
+// The reused work files of a job that replaces many files of one folder (the
+// merge of an update into every commodity's file), removed when it ends
+// whichever way. A work file written over with content shorter than its old
+// one must be cut, and a cut frees blocks: on a disk that discards freed
+// blocks, a wait of its own. Of a few work files, each replacement takes the
+// longest that is not longer than the file it replaces (whose new content is
+// most often that file and a day more), else one not made yet; only when
+// every one is longer is one cut. With files of mixed lengths, two work files
+// leave a third of the cuts of one.
+class ReusedWorkFiles {
+public:
+    explicit ReusedWorkFiles(std::initializer_list<std::string_view> work_paths);
+    ReusedWorkFiles(const ReusedWorkFiles&) = delete;
+    ReusedWorkFiles& operator=(const ReusedWorkFiles&) = delete;
+
+    // A work file for replacing `target_path`; check is_open() before writing.
+    WorkFile open_for(std::string_view target_path) const;
+
+private:
+    std::vector<std::string> names_;
+    std::list<WorkFileRemoval> removals_;
 };
 
 }  // namespace qv

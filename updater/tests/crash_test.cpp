@@ -71,6 +71,7 @@ TEST(UpdaterCrash, AKilledMergeLeavesEveryClcFileOldOrNew) {
     const auto restore = [&] {
         for (const auto& [tag, bytes] : old_files) install.write(testing::clc_path(tag), bytes);
         std::filesystem::remove(install.path("CLC/TEMP_CLC.QVT"));
+        std::filesystem::remove(install.path("CLC/TEMP_CL2.QVT"));
         std::filesystem::remove(install.path("UPDATES/M_201208.CLC"));
         install.write("UPDATES/MU201208.CLC", update);
     };

@@ -147,6 +147,7 @@ TEST_F(MergeClcTest, LinesOfUnknownTagsAndOfCommoditiesWithoutAFileArePassedOver
     EXPECT_EQ(stored("BP"), clc_bytes("BP", 4, 2, bp));
     EXPECT_FALSE(std::filesystem::exists(install_.path("CLC/SP_CLC.QVT")));
     EXPECT_FALSE(std::filesystem::exists(install_.path("CLC/TEMP_CLC.QVT")));
+    EXPECT_FALSE(std::filesystem::exists(install_.path("CLC/TEMP_CL2.QVT")));
     EXPECT_EQ(messages(), "");
 }
 
@@ -191,6 +192,7 @@ TEST_F(MergeClcTest, AFailureLeavesTheCommodityAsItWasAndEarlierOnesMerged) {
         EXPECT_EQ(stored("AA"), clc_bytes("AA", 2, 3, aa));
         EXPECT_EQ(messages(), c.message);
         EXPECT_FALSE(std::filesystem::exists(install_.path("CLC/TEMP_CLC.QVT")));
+        EXPECT_FALSE(std::filesystem::exists(install_.path("CLC/TEMP_CL2.QVT")));
     }
 }
 

@@ -149,5 +149,51 @@ TEST(WorkFile, ReusedWorkFileServesManyReplacements) {
     EXPECT_FALSE(std::filesystem::exists(install.path("CLC/TEMP_CLC.QVT")));
 }
 
+// With two work files, a replacement takes one that is not longer than the
+// file it replaces, so that nothing is cut: the second is made for a file
+// shorter than the first's old content, and from then on each length finds its
+// own. Every file still gets its new content whole, and both go at the end.
+TEST(WorkFile, ReusedWorkFilesSpareTheCuts) {
+    testing::TempInstall install;
+    const std::string long_old(300, 'w');
+    const std::string short_old(100, 'c');
+    install.write("CLC/W__CLC.QVT", long_old);
+    install.write("CLC/C__CLC.QVT", short_old);
+    install.write("CLC/S__CLC.QVT", std::string(310, 's'));
+    const auto replace = [](const ReusedWorkFiles& work_files, const char* target, const std::string& content) {
+        WorkFile work = work_files.open_for(target);
+        ASSERT_TRUE(work.is_open());
+        std::fputs(content.c_str(), work.file());
+        ASSERT_TRUE(work.commit());
+    };
+    {
+        const ReusedWorkFiles work_files{"\\QUORVANT\\CLC\\TEMP_CLC.QVT", "\\QUORVANT\\CLC\\TEMP_CL2.QVT"};
+        replace(work_files, "\\QUORVANT\\CLC\\W__CLC.QVT", long_old + "+");
+        EXPECT_EQ(install.read("CLC/TEMP_CLC.QVT"), long_old);
+        EXPECT_FALSE(std::filesystem::exists(install.path("CLC/TEMP_CL2.QVT")));
+
+        replace(work_files, "\\QUORVANT\\CLC\\C__CLC.QVT", short_old + "+");
+        EXPECT_EQ(install.read("CLC/TEMP_CLC.QVT"), long_old);
+        EXPECT_EQ(install.read("CLC/TEMP_CL2.QVT"), short_old);
+
+        // The longest that fits: the 300 bytes of the first for a file of 310.
+        replace(work_files, "\\QUORVANT\\CLC\\S__CLC.QVT", "sugar");
+        EXPECT_EQ(install.read("CLC/TEMP_CLC.QVT"), std::string(310, 's'));
+        EXPECT_EQ(install.read("CLC/TEMP_CL2.QVT"), short_old);
+
+        // Every one longer: the shortest is cut.
+        install.write("CLC/O__CLC.QVT", "oats");
+        replace(work_files, "\\QUORVANT\\CLC\\O__CLC.QVT", "oats, new");
+        EXPECT_EQ(install.read("CLC/TEMP_CL2.QVT"), "oats");
+
+        EXPECT_EQ(install.read("CLC/W__CLC.QVT"), long_old + "+");
+        EXPECT_EQ(install.read("CLC/C__CLC.QVT"), short_old + "+");
+        EXPECT_EQ(install.read("CLC/S__CLC.QVT"), "sugar");
+        EXPECT_EQ(install.read("CLC/O__CLC.QVT"), "oats, new");
+    }
+    EXPECT_FALSE(std::filesystem::exists(install.path("CLC/TEMP_CLC.QVT")));
+    EXPECT_FALSE(std::filesystem::exists(install.path("CLC/TEMP_CL2.QVT")));
+}
+
 }  // namespace
 }  // namespace qv
