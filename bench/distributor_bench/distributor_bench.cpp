@@ -1,4 +1,4 @@
-// distributor_bench [ROUNDS]: the distributor as a user runs it, a process
+// distributor_bench [ROUNDS [mixed]]: the distributor as a user runs it, a process
 // started on a pending update file, against cp -r of the files it touches.
 // Into a temporary folder it writes a sample installation whose settings send
 // contracts to ASCII files in the 7SCN format (EXTENDED CONTRACTS = A), 3000
@@ -14,7 +14,9 @@
 // folder. Before each round the output folder is put back as it was and the
 // update file made pending again. Each case prints the checksum of the files
 // the run left, the same in every round, so that a faster distributor shows it
-// wrote the same bytes. With QV_BENCH_KEEP set, the temporary folder stays
+// wrote the same bytes. With `mixed`, the contracts have histories of 500 to
+// 1000 days, as contracts of different ages do, so that the files the
+// distributor replaces one after the other differ in length. With QV_BENCH_KEEP set, the temporary folder stays
 // for profiling (set up for the MetaStock case) and its path is shown.
 //
 // Build and run: cmake -S . -B build-bench -DQV_BENCH=ON -DQV_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
@@ -29,6 +31,7 @@
 #include <stdexcept>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -56,7 +59,10 @@ struct Contract {
     std::string name;  // by the mask TTMYY: "W_H21"
     std::string key;   // of the update line: "W_ 21H"
     int base = 0;      // price level
+    int first = 0;     // the first of the history's days the contract has
 };
+
+bool mixed_lengths = false;
 
 void write_text(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -81,7 +87,8 @@ std::vector<Contract> all_contracts(const CommodityTable& table) {
                 const char month = contract_months[m];
                 all.push_back({row.tag, format("%s%c%02d", row.tag.c_str(), month, year),
                                format("%s %02d%c", row.tag.c_str(), year, month),
-                               1000 + static_cast<int>(all.size() % 500)});
+                               1000 + static_cast<int>(all.size() % 500),
+                               mixed_lengths ? static_cast<int>(all.size() * 7919 % 500) : 0});
             }
     return all;
 }
@@ -91,7 +98,7 @@ void write_ascii_files(const fs::path& folder, const std::vector<Contract>& all,
     for (const Contract& c : all) {
         fs::create_directories(folder / c.tag);
         std::string text;
-        for (int d = 0; d < days_per_file; ++d) {
+        for (int d = c.first; d < days_per_file; ++d) {
             const Date date = lotus_to_date(days[d]);
             const int price = c.base + d % 40;
             text += format("%04d%02d%02d %d %d %d %d %d %d\n", date.year, date.month, date.day, price, price + 5,
@@ -114,7 +121,7 @@ void write_metastock_folders(const std::vector<Contract>& all, const std::vector
         const Allocation allocation = allocate_series(master, c.name, c.name, 'D');
         if (allocation.status != Allocation::ok) throw std::runtime_error("no room for " + c.name);
         MetaStockData data;
-        for (int d = 0; d < days_per_file; ++d) {
+        for (int d = c.first; d < days_per_file; ++d) {
             const Date date = lotus_to_date(days[d]);
             const float price = static_cast<float>(c.base + d % 40);
             data.records.push_back({static_cast<float>((date.year - 1900) * 10000 + date.month * 100 + date.day),
@@ -213,8 +220,8 @@ double megabytes(const fs::path& folder) {
 }
 
 void report(const char* what, const fs::path& folder, const Timing& t, int rounds) {
-    std::printf("%s: %zu contracts of %d days, %.1f MB; medians of %d alternating runs\n", what, contracts,
-                days_per_file, megabytes(folder), rounds);
+    std::printf("%s: %zu contracts of %s%d days, %.1f MB; medians of %d alternating runs\n", what, contracts,
+                mixed_lengths ? "500 to " : "", days_per_file, megabytes(folder), rounds);
     std::printf("  %-30s %8.4f s\n", "DFANOUT, one new day", t.run);
     std::printf("  %-30s %8.4f s\n", "cp -r of the touched files", t.copy);
     std::printf("  %-30s %8.4f s\n", "cp -r, then syncfs", t.synced_copy);
@@ -227,6 +234,7 @@ void report(const char* what, const fs::path& folder, const Timing& t, int round
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    mixed_lengths = argc > 2 && std::string_view(argv[2]) == "mixed";
     const std::optional<fs::path> folder = bench::make_bench_folder("distributor_bench");
     if (!folder) return 1;
     const fs::path root = *folder;

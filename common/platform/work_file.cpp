@@ -35,6 +35,35 @@ bool put_in_place(const std::filesystem::path& work, const std::filesystem::path
     return ::rename(work.c_str(), target.c_str()) == 0;
 }
 
+// Which of `work_paths` is to take the replacement of `target_path`, as
+// ReusedWorkFiles says.
+std::size_t reused_work_file_for(const std::vector<std::string>& work_paths, std::string_view target_path) {
+    struct stat info;
+    const std::filesystem::path target = translate_path(target_path);
+    const off_t target_size = ::stat(target.c_str(), &info) == 0 ? info.st_size : 0;
+    std::optional<std::size_t> fitting;  // the longest not longer than the target
+    std::optional<std::size_t> unmade;   // one that does not exist yet
+    std::optional<std::size_t> shortest;
+    off_t fitting_size = 0;
+    off_t shortest_size = 0;
+    for (std::size_t i = 0; i < work_paths.size(); ++i) {
+        const std::filesystem::path work = translate_path(work_paths[i]);
+        if (::stat(work.c_str(), &info) != 0) {
+            if (!unmade) unmade = i;
+            continue;
+        }
+        if (info.st_size <= target_size && (!fitting || info.st_size > fitting_size)) {
+            fitting = i;
+            fitting_size = info.st_size;
+        }
+        if (!shortest || info.st_size < shortest_size) {
+            shortest = i;
+            shortest_size = info.st_size;
+        }
+    }
+    return fitting ? *fitting : unmade ? *unmade : shortest.value_or(0);
+}
+
 }  // namespace
 
 WorkFile::WorkFile(std::string_view work_path, std::string_view target_path, WorkFileMode mode)
@@ -119,31 +148,7 @@ ReusedWorkFiles::ReusedWorkFiles(std::initializer_list<std::string_view> work_pa
 
 WorkFile ReusedWorkFiles::open_for(std::string_view target_path) const {
     if (names_.empty()) return WorkFile({}, target_path);
-    struct stat info;
-    const std::filesystem::path target = translate_path(target_path);
-    const off_t target_size = ::stat(target.c_str(), &info) == 0 ? info.st_size : 0;
-    std::optional<std::size_t> fitting;  // the longest not longer than the target
-    std::optional<std::size_t> unmade;   // one that does not exist yet
-    std::optional<std::size_t> shortest;
-    off_t fitting_size = 0;
-    off_t shortest_size = 0;
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        const std::filesystem::path work = translate_path(names_[i]);
-        if (::stat(work.c_str(), &info) != 0) {
-            if (!unmade) unmade = i;
-            continue;
-        }
-        if (info.st_size <= target_size && (!fitting || info.st_size > fitting_size)) {
-            fitting = i;
-            fitting_size = info.st_size;
-        }
-        if (!shortest || info.st_size < shortest_size) {
-            shortest = i;
-            shortest_size = info.st_size;
-        }
-    }
-    const std::size_t chosen = fitting ? *fitting : unmade ? *unmade : shortest.value_or(0);
-    return WorkFile(names_[chosen], target_path, WorkFileMode::reuse);
+    return WorkFile(names_[reused_work_file_for(names_, target_path)], target_path, WorkFileMode::reuse);
 }
 
 }  // namespace qv

@@ -80,11 +80,11 @@ private:
 // merge of an update into every commodity's file), removed when it ends
 // whichever way. A work file written over with content shorter than its old
 // one must be cut, and a cut frees blocks: on a disk that discards freed
-// blocks, a wait of its own. Of a few work files, each replacement takes the
-// longest that is not longer than the file it replaces (whose new content is
-// most often that file and a day more), else one not made yet; only when
-// every one is longer is one cut. With files of mixed lengths, two work files
-// leave a third of the cuts of one.
+// blocks, a wait of its own. So each replacement takes the longest work file
+// that is not longer than the file it replaces (whose new content is most
+// often that file and a day more), else one not made yet, and only when every
+// one is longer the shortest, to be cut. With files of mixed lengths in no
+// order, two work files leave a third of the cuts of one.
 class ReusedWorkFiles {
 public:
     explicit ReusedWorkFiles(std::initializer_list<std::string_view> work_paths);
