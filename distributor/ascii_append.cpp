@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -231,6 +232,7 @@ void merge_ascii_lines(std::vector<AsciiLine>& lines, const std::vector<std::str
 // The end of a file that a new day can be appended to without reading it
 // whole: its last line and where that line starts.
 struct FileTail {
+    std::uintmax_t size = 0;
     std::uintmax_t last_line_at = 0;
     std::string last_line;  // without its line end
     DayNumber last_day = no_date;
@@ -280,53 +282,115 @@ std::optional<FileTail> read_clean_tail(std::FILE* input, const Distribution& ru
         const DayNumber day = ascii_line_day(line, style);
         if (day == no_date || day <= before) return std::nullopt;
         before = day;
-        found = {from + at, std::string(line), day};
+        found = {*size, from + at, std::string(line), day};
         at = end + 1;
     }
     if (found.last_day == no_date) return std::nullopt;
     return found;
 }
 
-// The common case, one new day after the file's last: the file's lines up to
-// its last are copied as they stand, in the kernel, into the work file, then
-// the last line with the new day's volume and open interest and the new line.
+// A daily append worked out and waiting to be written: the file's lines up
+// to its last, copied as they stand in the kernel, then the last line with the
+// new day's volume and open interest and the new line.
+struct TailAppend {
+    std::string path;
+    FileIdentity identity;  // of the file as read, and its length then
+    std::uintmax_t size = 0;
+    std::uintmax_t last_line_at = 0;
+    std::string last;
+    std::string added;
+};
+
+// The daily appends of an update file, written shortest file first. Each
+// commit leaves the replaced file's old content as the reused work file, and a
+// next file at least as long writes over it without cutting it; a cut frees
+// blocks, on a disk that discards freed blocks a wait of its own, and in the
+// update's order (within a commodity each contract's history shorter than the
+// one before) it came at almost every file. Up to `batch` files wait; a
+// contract whose file is waiting (under any name or case) has the waiting ones
+// written first, so that it reads the file as the run leaves it.
+class PendingAppends {
+public:
+    PendingAppends(WorkFolders& temp, Distribution& run) : temp_(temp), run_(run) {}
+    PendingAppends(const PendingAppends&) = delete;
+    PendingAppends& operator=(const PendingAppends&) = delete;
+
+    bool holds(const std::string& path) const {
+        if (waiting_.empty()) return false;
+        const std::optional<FileIdentity> identity = file_identity(path);
+        return identity && files_.contains(*identity);
+    }
+    void add(TailAppend append) {
+        files_.insert(append.identity);
+        waiting_.push_back(std::move(append));
+        if (waiting_.size() == batch) write_all();
+    }
+    void write_all() {
+        std::stable_sort(waiting_.begin(), waiting_.end(),
+                         [](const TailAppend& a, const TailAppend& b) { return a.size < b.size; });
+        for (TailAppend& append : waiting_) write(append);
+        waiting_.clear();
+        files_.clear();
+    }
+
+private:
+    static constexpr std::size_t batch = 4096;
+
+    void write(const TailAppend& append) {
+        // The file is as it was read: the run holds the installation, and
+        // nothing of it wrote the file since.
+        const FilePtr input = open_file(append.path, "rb");
+        if (!input || file_identity(input.get()) != append.identity || open_file_size(input.get()) != append.size) {
+            cannot_write(append.path, run_);
+            return;
+        }
+        WorkFile work(temp_.work_path(folder_of(append.path), "TEMP"), append.path, WorkFileMode::reuse);
+        // The run syncs the disk before the update file's done name.
+        work.write_ahead();
+        bool written = work.is_open() && copy_file_bytes(input.get(), 0, append.last_line_at, work.file());
+        if (written) {
+            put_line(work.file(), append.last);
+            put_line(work.file(), append.added);
+            written = work.commit();
+        }
+        if (!written) cannot_write(append.path, run_);
+    }
+
+    WorkFolders& temp_;
+    Distribution& run_;
+    std::vector<TailAppend> waiting_;
+    std::set<FileIdentity> files_;
+};
+
+// The common case, one new day after the file's last, is left to `pending`.
 // False when the file must be read whole (its end is not as a rewrite would
 // leave it, or the day is not after its last).
-bool append_after_tail(const std::string& path, const std::vector<std::string>& contract, WorkFolders& temp,
+bool append_after_tail(const std::string& path, const std::vector<std::string>& contract, PendingAppends& pending,
                        Distribution& run) {
     const std::string& single = contract.front();
     const DayNumber day = update_line_day(single);
     if (contract.size() != 1 || single.size() < deletion_line_length || day < first_price_day) return false;
     const FilePtr input = open_file(path, "rb");
     if (!input) return false;
+    const std::optional<FileIdentity> identity = file_identity(input.get());
     const std::optional<FileTail> tail = read_clean_tail(input.get(), run);
-    if (!tail || tail->last_day >= day) return false;
+    if (!identity || !tail || tail->last_day >= day) return false;
 
     raise_newest(run, tail->last_day);
     const std::optional<std::string> reformatted =
         reformat_update_line(single, multiplier_of(single, run), run.settings.volume_option());
     if (!reformatted) return true;
-    std::string last = tail->last_line;
-    const std::string added = ascii_line_text(*reformatted, run.settings);
-    copy_volume_oi(last, added, run.settings);
+    TailAppend append{path, *identity, tail->size, tail->last_line_at, tail->last_line,
+                      ascii_line_text(*reformatted, run.settings)};
+    copy_volume_oi(append.last, append.added, run.settings);
     raise_newest(run, day);
-
-    WorkFile work(temp.work_path(folder_of(path), "TEMP"), path, WorkFileMode::reuse);
-    // The run syncs the disk before the update file's done name.
-    work.write_ahead();
-    bool written = work.is_open() && copy_file_bytes(input.get(), 0, tail->last_line_at, work.file());
-    if (written) {
-        put_line(work.file(), last);
-        put_line(work.file(), added);
-        written = work.commit();
-    }
-    if (!written) cannot_write(path, run);
+    pending.add(std::move(append));
     return true;
 }
 
-void update_ascii_file(const std::string& path, const std::vector<std::string>& contract, WorkFolders& temp,
+void update_ascii_file(const std::string& path, const std::vector<std::string>& contract, PendingAppends& pending,
                        Distribution& run) {
-    if (append_after_tail(path, contract, temp, run)) return;
+    if (append_after_tail(path, contract, pending, run)) return;
     AsciiFile file;
     switch (read_ascii_file(path, run, file)) {
         case FileRead::unreadable: cannot_write(path, run); return;
@@ -393,6 +457,7 @@ int append_ascii_updates(const std::string& update_path, Distribution& run) {
     UpdateLines lines(file.get());
     // The daily appends' reused work files TEMP.
     WorkFolders temp({"TEMP"});
+    PendingAppends pending(temp, run);
     std::string line;
     lines.next(line);  // the heading
     while (lines.next(line)) {
@@ -415,12 +480,14 @@ int append_ascii_updates(const std::string& update_path, Distribution& run) {
             lines.next(contract.back());
         }
 
+        if (pending.holds(path)) pending.write_all();
         make_writable(path);
         if (file_exists(path))
-            update_ascii_file(path, contract, temp, run);
+            update_ascii_file(path, contract, pending, run);
         else
             create_ascii_file(path, contract, run);
     }
+    pending.write_all();
     return 0;
 }
 

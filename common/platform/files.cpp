@@ -183,6 +183,27 @@ std::optional<std::uintmax_t> open_file_size(std::FILE* file) {
     return static_cast<std::uintmax_t>(info.st_size);
 }
 
+namespace {
+
+FileIdentity identity_of(const struct stat& info) {
+    return {static_cast<std::uintmax_t>(info.st_dev), static_cast<std::uintmax_t>(info.st_ino)};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> file_identity(std::string_view path) {
+    const fs::path real = translate_path(path);
+    struct stat info;
+    if (real.empty() || ::stat(real.c_str(), &info) != 0) return std::nullopt;
+    return identity_of(info);
+}
+
+std::optional<FileIdentity> file_identity(std::FILE* file) {
+    struct stat info;
+    if (::fstat(::fileno(file), &info) != 0) return std::nullopt;
+    return identity_of(info);
+}
+
 bool open_file_read_only(std::FILE* file) {
     struct stat info;
     return ::fstat(::fileno(file), &info) == 0 && (info.st_mode & S_IWUSR) == 0;

@@ -5,6 +5,7 @@
 // matched without regard to case, and renamed without ever replacing a file
 // that already has the new name.
 
+#include <compare>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -65,6 +66,16 @@ bool read_file_bytes(std::FILE* file, std::uintmax_t offset, std::size_t length,
 std::optional<std::uintmax_t> open_file_size(std::FILE* file);
 // An open file may not be written to (as is_read_only, without a look-up of its path).
 bool open_file_read_only(std::FILE* file);
+
+// What a file is, whatever it is called: two paths (in any case, or linked
+// names) or open files of the same identity are one file.
+struct FileIdentity {
+    std::uintmax_t device = 0;
+    std::uintmax_t inode = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> file_identity(std::string_view path);
+std::optional<FileIdentity> file_identity(std::FILE* file);
 
 bool file_exists(std::string_view path);
 // The bytes of a file whose path was found on disk already (by translate_path()

@@ -151,6 +151,51 @@ TEST_F(AsciiAppend, NewDaysIntoFilesOfSeveralFoldersLeaveNoWorkFile) {
             EXPECT_NE(entry.path().filename().string(), "TEMP") << entry.path();
 }
 
+// The daily appends wait and are written shortest file first, in batches:
+// files of mixed lengths, more of them than a batch, each get the new day
+// after their own last line.
+TEST_F(AsciiAppend, NewDaysIntoManyFilesOfMixedLengths) {
+    const char* const months = "FGHJKMNQUVXZ";
+    std::vector<std::string> update;
+    std::vector<std::pair<std::string, std::string>> expected;  // file, content
+    for (int year = 5; year < 30; ++year)
+        for (int m = 0; m < 12; ++m) {
+            const int count = 1 + (year * 12 + m) * 37 % 60;
+            std::string text;
+            for (int k = count; k > 0; --k) {
+                const Date date = lotus_to_date(date_to_lotus(2005, 3, 10) - k + 1);
+                text += format("%02d/%02d/%02d 3.10 3.20 3.00 3.15 120 12\n", date.month, date.day, date.year % 100);
+            }
+            const std::string file = format("W_%c%02d.TXT", months[m], year);
+            install.write("ASC/W_/" + file, text);
+            update.push_back(format("W_ %02d%c050311 3.20 3.30 3.10 3.25 13 130 900", year, months[m]));
+            expected.emplace_back(file, text.substr(0, text.size() - 7) + "130 13\n03/11/05 3.20 3.30 3.10 3.25 130 13\n");
+        }
+    ASSERT_EQ(append(update), 0);
+    for (const auto& [file, content] : expected) EXPECT_EQ(contract_file(file.c_str()), content) << file;
+    EXPECT_EQ(run.newest_written, date_to_lotus(2005, 3, 11));
+    EXPECT_TRUE(run.failed_writes.empty());
+}
+
+// A contract that comes twice in an update file, the second time in other
+// case, gets both: the second reads the file as the first left it, as if each
+// came in an update file of its own.
+TEST_F(AsciiAppend, AContractTwiceInOneUpdateGetsBoth) {
+    const std::vector<std::string> old_file = {"03/09/05 3.00 3.10 2.90 3.05 110 11",
+                                               "03/10/05 3.10 3.20 3.00 3.15 120 12"};
+    const std::vector<std::string> update = {"W_ 05H050311 3.20 3.30 3.10 3.25 13 130 900",
+                                             "W_ 05K050311 4.20 4.30 4.10 4.25 14 140 900",
+                                             "w_ 05H050314 3.30 3.40 3.20 3.35 15 150 900"};
+    write_contract_file(old_file);
+    install.write("ASC/W_/W_K05.TXT", joined(old_file));
+    ASSERT_EQ(append(update), 0);
+    EXPECT_EQ(contract_file(), joined({"03/09/05 3.00 3.10 2.90 3.05 110 11", "03/10/05 3.10 3.20 3.00 3.15 130 13",
+                                       "03/11/05 3.20 3.30 3.10 3.25 150 15", "03/14/05 3.30 3.40 3.20 3.35 150 15"}));
+    EXPECT_EQ(contract_file("W_K05.TXT"), joined({"03/09/05 3.00 3.10 2.90 3.05 110 11",
+                                                  "03/10/05 3.10 3.20 3.00 3.15 140 14",
+                                                  "03/11/05 4.20 4.30 4.10 4.25 140 14"}));
+}
+
 // A correction older than a long file's first day keeps the whole history.
 TEST_F(AsciiAppend, CorrectionBeforeALongFileKeepsEveryLine) {
     std::vector<std::string> existing;
