@@ -16,8 +16,9 @@
 // the run left, the same in every round, so that a faster distributor shows it
 // wrote the same bytes. With `mixed`, the contracts have histories of 500 to
 // 1000 days, as contracts of different ages do, so that the files the
-// distributor replaces one after the other differ in length. With QV_BENCH_KEEP set, the temporary folder stays
-// for profiling (set up for the MetaStock case) and its path is shown.
+// distributor replaces one after the other differ in length. With
+// QV_BENCH_KEEP set, the temporary folder stays for profiling (set up for the
+// MetaStock case) and its path is shown.
 //
 // Build and run: cmake -S . -B build-bench -DQV_BENCH=ON -DQV_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 //                cmake --build build-bench --target distributor_bench DFANOUT && build-bench/bin/distributor_bench
