@@ -66,11 +66,13 @@ void split_columns(std::string_view text, char separator, std::vector<std::strin
     }
 }
 
-// A column's value as strtod reads it. A plain number, what the builder's
-// columns hold, is read by from_chars, which rounds as strtod does, without
-// a copy of the text; anything else (blanks in front, a + sign, hex, text)
-// is left to strtod itself.
+// A column's value as strtod reads it. A plain decimal, what the builder's
+// columns hold, is read by plain_decimal_value, any other number by
+// from_chars, both rounding as strtod does, without a copy of the text;
+// anything else (blanks in front, a + sign, hex, text) is left to strtod
+// itself.
 double column_value(std::string_view column) {
+    if (const std::optional<double> plain = plain_decimal_value(column)) return *plain;
     double value = 0.0;
     const char* const end = column.data() + column.size();
     const auto [stop, error] = std::from_chars(column.data(), end, value);
@@ -168,6 +170,7 @@ public:
 
     // Writes the header's count and puts the file in place.
     bool commit() {
+        flush_records();
         const std::size_t last = counted() + 1;
         const std::uint8_t count[4] = {0, 0, static_cast<std::uint8_t>(last & 0xFF),
                                        static_cast<std::uint8_t>(last >> 8)};
@@ -182,8 +185,17 @@ private:
     using Record = std::array<std::uint8_t, 4 * max_metastock_fields>;
 
     std::size_t record_length() const { return 4 * static_cast<std::size_t>(field_count_); }
-    // The record's first record_length() bytes.
-    void put_record(const Record& record) { std::fwrite(record.data(), 1, record_length(), work_.file()); }
+    // The record's first record_length() bytes, gathered into blocks: a
+    // stream write for each record of 20 or 28 bytes cost more than the record.
+    void put_record(const Record& record) {
+        records_.insert(records_.end(), record.begin(), record.begin() + static_cast<std::ptrdiff_t>(record_length()));
+        if (records_.size() >= record_block) flush_records();
+    }
+    void flush_records() {
+        if (!records_.empty() && work_.file()) std::fwrite(records_.data(), 1, records_.size(), work_.file());
+        records_.clear();
+    }
+    static constexpr std::size_t record_block = 64 * 1024;
 
     std::string path_;
     WorkFile work_;
@@ -195,6 +207,7 @@ private:
     long first_date_ = 0;
     long last_date_ = 0;
     std::vector<std::string_view> columns_;  // of the line added last
+    std::vector<std::uint8_t> records_;      // not yet handed to the stream
 };
 
 }  // namespace

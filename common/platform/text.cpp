@@ -260,6 +260,28 @@ void append_fixed_units(std::string& out, long long units, int decimals) {
     out.append(text, static_cast<std::size_t>(put_fixed_units(text, units, decimals) - text));
 }
 
+std::optional<double> plain_decimal_value(std::string_view text) {
+    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    std::uint64_t digits = 0;
+    int count = 0;
+    int places = -1;  // digits after the point, once there is one
+    for (const char c : text) {
+        if (c == '.' && places < 0 && count > 0) {
+            places = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 15) return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (places >= 0) ++places;
+    }
+    if (count == 0 || places == 0) return std::nullopt;
+    const double value = static_cast<double>(digits) / powers_of_ten[std::max(places, 0)];
+    return negative ? -value : value;
+}
+
 void append_whole(std::string& out, long long value) {
     char digits[24];
     const auto written = std::to_chars(digits, digits + sizeof digits, value).ptr;

@@ -6,6 +6,7 @@
 // without regard to case.
 
 #include <cstdarg>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,12 @@ inline constexpr std::size_t fixed_units_room = 48;
 char* put_fixed_units(char* out, long long units, int decimals);
 // Appends `value` as "%lld" prints it.
 void append_whole(std::string& out, long long value);
+// The value of a plain decimal as the number printers above write it
+// ("-123.45": an optional minus, digits, and a point with digits after it)
+// of at most 15 digits, exactly as strtod reads it: the digits are a whole
+// number a double holds exactly, divided by a power of ten it holds exactly, and
+// the one rounding of that division is strtod's. Nothing for any other text.
+std::optional<double> plain_decimal_value(std::string_view text);
 
 std::string to_upper(std::string_view text);
 std::string to_lower(std::string_view text);

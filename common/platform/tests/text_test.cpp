@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -140,6 +144,34 @@ TEST(Text, PrintsWholeUnitsAsFixedPoint) {
         append_fixed_units(out, units, decimals);
         ASSERT_EQ(out, expected(units, decimals)) << units << " at " << decimals;
     }
+}
+
+// A plain decimal of up to 15 digits reads as strtod reads it, to the last
+// bit; anything else is left to strtod.
+TEST(Text, ReadsPlainDecimalsAsStrtod) {
+    const auto strtod_value = [](const std::string& text) { return std::strtod(text.c_str(), nullptr); };
+    std::mt19937_64 random(20201207);
+    for (int i = 0; i < 50000; ++i) {
+        const int length = 1 + static_cast<int>(random() % 15);
+        const long long units =
+                static_cast<long long>(random() % static_cast<unsigned long long>(std::pow(10.0, length))) *
+                (i % 3 == 0 ? -1 : 1);
+        const int decimals = static_cast<int>(random() % static_cast<unsigned>(length));
+        std::string text;
+        append_fixed_units(text, units, decimals);
+        const std::optional<double> value = plain_decimal_value(text);
+        ASSERT_TRUE(value) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(strtod_value(text))) << text;
+    }
+    for (const char* text : {"0", "-0", "0.5", "-0.000000000001", "999999999999999", "0.1", "0.3", "1.005",
+                             "900719.925474099", "00000000000001.5"}) {
+        const std::optional<double> value = plain_decimal_value(text);
+        ASSERT_TRUE(value) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(strtod_value(text))) << text;
+    }
+    for (const char* text : {"", "-", ".", "-.5", ".5", "3.", "+1", "1e3", "0x10", " 1", "1 ", "1.2.3", "--1",
+                             "1,5", "1234567890123456", "9007199.254740993", "0.0000000000000001", "7abc", "n/a"})
+        EXPECT_FALSE(plain_decimal_value(text)) << text;
 }
 
 TEST(Text, ComparesWithoutCase) {
